@@ -1,0 +1,30 @@
+# Each source area is one static library built from every .cpp under its folder, so that
+# adding a file needs no CMake edit and an area's tests only build what they link.
+function(velmora_add_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_REGEX" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  foreach(_re IN LISTS ARG_EXCLUDE_REGEX)
+    list(FILTER _srcs EXCLUDE REGEX "${_re}")
+  endforeach()
+  if(NOT _srcs)
+    set(_srcs "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+endfunction()
+
+# velmora_add_test(name SOURCES a.cpp ... LIBS lib ...): one QtTest executable registered with CTest.
+function(velmora_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;VELMORA_TEST=1")
+endfunction()
