@@ -1,0 +1,7 @@
+#include "i18n/strings_en.h"
+
+namespace velmora {
+
+StringsEn::StringsEn() : Translations(AppLocale::en) {}
+
+} // namespace velmora
