@@ -13,6 +13,17 @@ function(velmora_add_library name dir)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+  # When the globbed file list changes, make moc rescan: its own dependency file only knows the
+  # headers it saw last time, so a newly added header would otherwise never be moc'ed.
+  set(_list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt")
+  set(_old "")
+  if(EXISTS "${_list_file}")
+    file(READ "${_list_file}" _old)
+  endif()
+  if(NOT _old STREQUAL "${_srcs}")
+    file(WRITE "${_list_file}" "${_srcs}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+  endif()
 endfunction()
 
 # velmora_add_test(name SOURCES a.cpp ... LIBS lib ...): one QtTest executable registered with CTest.
