@@ -71,6 +71,13 @@ std::optional<QString> Translations::lookup(const QString &dottedKey, const QVar
     return lookup(std::string_view(key.constData(), size_t(key.size())), values);
 }
 
+std::optional<QString> Translations::lookup(const char *dottedKey, const QVariantMap &values) const
+{
+    if (!dottedKey)
+        return std::nullopt;
+    return lookup(std::string_view(dottedKey), values);
+}
+
 QString Translations::text(const char *dottedKey, const QVariantMap &values) const
 {
     return lookup(std::string_view(dottedKey), values).value_or(QString());

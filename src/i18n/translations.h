@@ -40,6 +40,7 @@ public:
     // The text of a dotted key with `values` put in place, or nothing for a key not in the table.
     [[nodiscard]] std::optional<QString> lookup(std::string_view dottedKey, const QVariantMap &values = {}) const;
     [[nodiscard]] std::optional<QString> lookup(const QString &dottedKey, const QVariantMap &values = {}) const;
+    [[nodiscard]] std::optional<QString> lookup(const char *dottedKey, const QVariantMap &values = {}) const;
     // The stored text with its "{name}" placeholders, or nothing for an unknown key.
     [[nodiscard]] std::optional<QString> rawText(std::string_view dottedKey) const;
 
