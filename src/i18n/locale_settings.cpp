@@ -3,7 +3,17 @@
 #include "i18n/strings_en.h"
 #include "i18n/translations.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace velmora {
+
+LocaleSettings::LocaleSettings()
+{
+    // A worker thread may be first to ask for a text; the holder still belongs to the main thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+}
 
 LocaleSettings &LocaleSettings::instance()
 {

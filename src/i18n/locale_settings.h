@@ -32,7 +32,7 @@ Q_SIGNALS:
     void localeChanged(velmora::AppLocale locale);
 
 private:
-    LocaleSettings() = default;
+    LocaleSettings();
 
     std::atomic<AppLocale> m_locale{AppLocale::vi};
 };
