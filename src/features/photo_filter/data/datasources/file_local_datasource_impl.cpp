@@ -80,9 +80,10 @@ QCoro::Task<> copyBytes(QString sourcePath, QString destinationPath, FileLocalDa
     };
     std::exception_ptr error;
     try {
-        co_await runOnWorker([sourcePath, destinationPath, deliver] {
+        const auto job = [sourcePath, destinationPath, deliver] {
             FileCopier::copy(sourcePath, destinationPath, deliver);
-        });
+        };
+        co_await runOnWorker(job);
     } catch (...) {
         error = std::current_exception();
     }
@@ -110,7 +111,8 @@ QCoro::Task<QStringList> FileLocalDatasourceImpl::getImageFilesFromFolder(QStrin
 {
     std::exception_ptr error;
     try {
-        co_return co_await runOnWorker([folderPath] { return listPhotoFiles(folderPath); });
+        const auto job = [folderPath] { return listPhotoFiles(folderPath); };
+        co_return co_await runOnWorker(job);
     } catch (...) {
         error = std::current_exception();
     }
@@ -120,7 +122,8 @@ QCoro::Task<QStringList> FileLocalDatasourceImpl::getImageFilesFromFolder(QStrin
 QCoro::Task<bool> FileLocalDatasourceImpl::fileExists(QString path)
 {
     try {
-        co_return co_await runOnWorker([path] { return QFileInfo(path).isFile(); });
+        const auto job = [path] { return QFileInfo(path).isFile(); };
+        co_return co_await runOnWorker(job);
     } catch (...) {
     }
     co_return false;
@@ -129,7 +132,8 @@ QCoro::Task<bool> FileLocalDatasourceImpl::fileExists(QString path)
 QCoro::Task<bool> FileLocalDatasourceImpl::directoryExists(QString path)
 {
     try {
-        co_return co_await runOnWorker([path] { return QFileInfo(path).isDir(); });
+        const auto job = [path] { return QFileInfo(path).isDir(); };
+        co_return co_await runOnWorker(job);
     } catch (...) {
     }
     co_return false;
@@ -140,11 +144,12 @@ QCoro::Task<bool> FileLocalDatasourceImpl::copyFile(QString sourcePath, QString 
 {
     std::exception_ptr error;
     try {
-        co_await runOnWorker([destinationPath] {
+        const auto job = [destinationPath] {
             const QString parent = QFileInfo(destinationPath).absolutePath();
             if (!QDir().mkpath(parent))
                 throw AppException(QStringLiteral("Cannot create folder ") + parent);
-        });
+        };
+        co_await runOnWorker(job);
     } catch (...) {
         error = std::current_exception();
     }
@@ -173,7 +178,7 @@ QCoro::Task<QString> FileLocalDatasourceImpl::exportNotFoundList(QStringList nam
     const QString fileName = notFoundFileName(m_clock());
     QString innerText;
     try {
-        const std::optional<QString> written = co_await runOnWorker([names, folderPath, fileName]() -> std::optional<QString> {
+        const auto job = [names, folderPath, fileName]() -> std::optional<QString> {
             if (!QFileInfo(folderPath).isDir())
                 return std::nullopt;
             const QString path = QDir(folderPath).filePath(fileName);
@@ -184,7 +189,8 @@ QCoro::Task<QString> FileLocalDatasourceImpl::exportNotFoundList(QStringList nam
             if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
                 throw AppException(file.errorString());
             return path;
-        });
+        };
+        const std::optional<QString> written = co_await runOnWorker(job);
         if (written)
             co_return *written;
         innerText = AppException(translate("photoFilter.errorOpeningFolder") + QStringLiteral(": ") + folderPath).text();

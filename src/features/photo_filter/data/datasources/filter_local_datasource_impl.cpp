@@ -88,7 +88,7 @@ QCoro::Task<FilterResult> FilterLocalDatasourceImpl::run(FilterConfig config, Du
     report(10, QStringLiteral("Bắt đầu tìm kiếm file..."), {});
     const QStringList names = config.imageList();
     const SearchMode mode = config.searchMode();
-    const SearchPlan plan = co_await runOnWorker([candidates, names, mode] {
+    const auto planJob = [candidates, names, mode] {
         SearchPlan p;
         p.baseNames.reserve(candidates.size());
         p.checkTasks.reserve(candidates.size());
@@ -98,7 +98,8 @@ QCoro::Task<FilterResult> FilterLocalDatasourceImpl::run(FilterConfig config, Du
         }
         p.matches = NameMatcher(names, mode).match(p.baseNames);
         return p;
-    });
+    };
+    const SearchPlan plan = co_await runOnWorker(planJob);
 
     // Every (name, candidate) test is reported, in order, on this thread.
     const auto n = names.size();

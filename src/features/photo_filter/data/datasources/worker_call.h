@@ -10,36 +10,58 @@
 
 namespace velmora {
 
+namespace detail {
+
+template<typename T>
+struct WorkerOutcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+template<>
+struct WorkerOutcome<void>
+{
+    std::exception_ptr error;
+};
+
+template<typename T>
+QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future)
+{
+    WorkerOutcome<T> outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*outcome.value);
+}
+
+} // namespace detail
+
 // Runs a blocking function on the global thread pool and awaits it; an exception it throws is
 // raised again in the awaiting coroutine, on the caller's thread.
+// Pass a named function object: GCC 12 destroys a lambda written inside a co_await expression
+// twice when it captures objects with destructors.
 template<typename F>
 auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F>>
 {
     using T = std::invoke_result_t<F>;
-    if constexpr (std::is_void_v<T>) {
-        std::exception_ptr error = co_await QtConcurrent::run([fn]() -> std::exception_ptr {
-            try {
+    using Outcome = detail::WorkerOutcome<T>;
+    QFuture<Outcome> future = QtConcurrent::run([fn = std::move(fn)]() -> Outcome {
+        try {
+            if constexpr (std::is_void_v<T>) {
                 fn();
-                return nullptr;
-            } catch (...) {
-                return std::current_exception();
+                return Outcome{nullptr};
+            } else {
+                return Outcome{fn(), nullptr};
             }
-        });
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        using Outcome = std::pair<std::optional<T>, std::exception_ptr>;
-        Outcome outcome = co_await QtConcurrent::run([fn]() -> Outcome {
-            try {
-                return {fn(), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-        if (outcome.second)
-            std::rethrow_exception(outcome.second);
-        co_return std::move(*outcome.first);
-    }
+        } catch (...) {
+            if constexpr (std::is_void_v<T>)
+                return Outcome{std::current_exception()};
+            else
+                return Outcome{std::nullopt, std::current_exception()};
+        }
+    });
+    return detail::awaitWorker<T>(std::move(future));
 }
 
 // The text form of a captured exception.

@@ -145,9 +145,9 @@ QCoro::Task<> PhotoFilter::filterImagesAsync()
 
     m_pendingProgress.reset();
     auto useCase = m_useCases.filterImages();
-    const Either<FilterResult> answer = co_await useCase->call(
-        FilterImagesParams{m_state.config(), &PhotoFilter::onDuplicateFile,
-                           [this](const FilterProgress &report) { onProgress(report); }});
+    FilterImagesParams params{m_state.config(), &PhotoFilter::onDuplicateFile,
+                              [this](const FilterProgress &report) { onProgress(report); }};
+    const Either<FilterResult> answer = co_await useCase->call(std::move(params));
     // The last report always reaches the screen before the outcome.
     m_throttle->stop();
     publishPendingProgress();
@@ -204,8 +204,8 @@ QCoro::Task<> PhotoFilter::importFromImagesAsync()
 {
     update({.status = PhotoFilterStatus::importing, .progress = 0, .total = 0, .clearMessages = true});
     auto useCase = m_useCases.importFromImages();
-    const Either<OCRResult> answer = co_await useCase->call(
-        ImportFromImagesParams{[this](int done, int total) { update({.progress = done, .total = total}); }});
+    ImportFromImagesParams params{[this](int done, int total) { update({.progress = done, .total = total}); }};
+    const Either<OCRResult> answer = co_await useCase->call(std::move(params));
     if (answer.isLeft()) {
         applyFailure(answer.left());
         co_return;
