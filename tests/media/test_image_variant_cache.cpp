@@ -202,6 +202,42 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo::exists(files[i]), i >= files.size() - kept);
     }
 
+    void servedVariantsAreTouchedOncePerDay_data()
+    {
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<bool>("touched");
+        QTest::newRow("two days old") << 48 << true;
+        QTest::newRow("an hour old") << 1 << false;
+    }
+    void servedVariantsAreTouchedOncePerDay()
+    {
+        QFETCH(int, ageHours);
+        QFETCH(bool, touched);
+        const QStringList sources = makeSources(path("src"), {"a.jpg"});
+        const QString file = *QCoro::waitFor(m_cache->variant(sources[0], 480));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600 * ageHours);
+        setMtime(file, old);
+        QCOMPARE(QCoro::waitFor(m_cache->variant(sources[0], 480)), std::optional(file));
+        if (touched)
+            QTRY_VERIFY(QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) < 600);
+        else
+            QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    }
+
+    void everyHundredthRenderPrunes()
+    {
+        QStringList names;
+        for (int i = 0; i < ImageVariantCache::kRendersBetweenPrunes; ++i)
+            names << QStringLiteral("%1.jpg").arg(i);
+        const QStringList sources = makeSources(path("src"), names);
+        m_cache->setByteBudget(30); // 100 renders of three 1-byte files
+        for (int i = 0; i < sources.size() - 1; ++i)
+            QVERIFY(QCoro::waitFor(m_cache->variant(sources[i], 480)));
+        QCOMPARE(QDir(path("cache")).entryList(QDir::Files).size(), 3 * (sources.size() - 1));
+        QVERIFY(QCoro::waitFor(m_cache->variant(sources.last(), 480)));
+        QTRY_COMPARE(QDir(path("cache")).entryList(QDir::Files).size(), 24); // 80 % of 30 bytes
+    }
+
     void preparedFolderWithAllVariantsQueuesNothing()
     {
         const QStringList images = makeSources(path("shoot"), {"a.jpg", "sub/b.PNG", "sub/deeper/c.webp"});
