@@ -91,7 +91,8 @@ QCoro::Task<> PhotoFilter::selectDestinationFolderAsync()
 QCoro::Task<> PhotoFilter::openFolderAsync(QString path)
 {
     auto useCase = m_useCases.openFolder();
-    const Either<bool> answer = co_await useCase->call(OpenFolderParams{std::move(path)});
+    OpenFolderParams params{std::move(path)};
+    const Either<bool> answer = co_await useCase->call(std::move(params));
     if (answer.isLeft())
         applyFailure(answer.left());
 }
@@ -243,7 +244,9 @@ QCoro::Task<std::optional<QString>> PhotoFilter::exportNotFoundListAsync()
         co_return std::nullopt;
     }
     auto useCase = m_useCases.exportNotFoundList();
-    const Either<QString> answer = co_await useCase->call(ExportNotFoundListParams{result->notFoundNames(), *destination});
+    // Named, not a braced temporary inside co_await: GCC 12 would destroy that twice.
+    ExportNotFoundListParams params{result->notFoundNames(), *destination};
+    const Either<QString> answer = co_await useCase->call(std::move(params));
     if (answer.isLeft()) {
         applyFailure(answer.left());
         co_return std::nullopt;
