@@ -1,6 +1,7 @@
 #include "endpoint_fixture.h"
 
 #include "features/tunnel/data/local_api/folder_listing.h"
+#include "features/tunnel/data/local_api/public_url.h"
 #include "features/tunnel/data/local_api/shared_folder_ids.h"
 
 #include <QCoreApplication>
@@ -250,6 +251,29 @@ private Q_SLOTS:
         QCOMPARE(m_context->variantCache().pendingCount(), 0);
     }
 
+    void publicUrl_data()
+    {
+        QTest::addColumn<QString>("tunnel");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("expected"); // empty: no URL
+        QTest::newRow("reserved characters") << "https://t/" << "/W/a #1?x=(2)!*'~.jpg" << false
+                                             << "https://t/W/a%20%231%3Fx%3D(2)!*'~.jpg";
+        QTest::newRow("backslashes and empty parts") << "https://t" << "\\W\\sub\\" << true << "https://t/W/sub/";
+        QTest::newRow("outside whitelist") << "https://t" << "/X/a.jpg" << false << "";
+        QTest::newRow("traversal") << "https://t" << "/W/../X/a.jpg" << false << "";
+        QTest::newRow("empty tunnel url") << "" << "/W/a.jpg" << false << "";
+    }
+    void publicUrl()
+    {
+        QFETCH(QString, tunnel);
+        QFETCH(QString, path);
+        QFETCH(bool, folder);
+        QFETCH(QString, expected);
+        const auto url = PublicUrl::generate(tunnel, {QStringLiteral("/W")}, QStringLiteral("/W"), path, folder);
+        QCOMPARE(url.value_or(QString()), expected);
+    }
+
     void isoLocalTime_data()
     {
         QTest::addColumn<qint64>("micros");
@@ -322,7 +346,6 @@ private Q_SLOTS:
         m_context->m_sharedFoldersJson = QStringLiteral("not json");
         const Reply bare = search(bodyWith("path", QStringLiteral("234")), *m_context);
         QCOMPARE(keysOf(bare.data()[0]), (QStringList{"path", "type", "name", "is_root"}));
-        QCOMPARE(keysOf(bare.data()[0]).size(), 4);
     }
 
     void searchMissingQueryListsRoots()

@@ -25,8 +25,9 @@ struct OffLoop
     }
 };
 
-// Starts blocking work off the event loop. Await the returned future (held in a named variable:
-// the coroutine frame then owns it) and call take() on the result.
+// Starts blocking work off the event loop. Keep the returned future in a named variable, await it
+// and call take() on the result. Never co_await the QtConcurrent::run(...) temporary directly:
+// GCC 12 frees a capturing lambda of a co_await operand twice (heap corruption under load).
 template<typename F>
 QFuture<OffLoop<std::invoke_result_t<F>>> startOffLoop(F fn)
 {
