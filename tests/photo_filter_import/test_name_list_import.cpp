@@ -8,6 +8,7 @@
 #include "features/photo_filter/import/domain/usecases/import_from_csv_use_case.h"
 #include "features/photo_filter/import/domain/usecases/import_from_images_use_case.h"
 #include "features/photo_filter/import/domain/usecases/import_from_txt_use_case.h"
+#include "i18n/locale_settings.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
@@ -194,6 +195,20 @@ private Q_SLOTS:
         } catch (const AppException &e) {
             QVERIFY2(e.text().startsWith(expectedPrefix), qPrintable(e.text()));
         }
+    }
+
+    void messagesFollowTheLanguage()
+    {
+        const QString path = writeFile("en.txt", "\xFF");
+        LocaleSettings::instance().setLocale(AppLocale::en);
+        QString text;
+        try {
+            (void)NameListReader::readNamesFromFileBlocking(path);
+        } catch (const AppException &e) {
+            text = e.text();
+        }
+        LocaleSettings::instance().setLocale(AppLocale::vi);
+        QVERIFY2(text.startsWith("Exception: Error importing from TXT file: Exception: "), qPrintable(text));
     }
 
     void missingFileFails()
