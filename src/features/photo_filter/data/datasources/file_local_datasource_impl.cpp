@@ -112,7 +112,9 @@ QCoro::Task<QStringList> FileLocalDatasourceImpl::getImageFilesFromFolder(QStrin
     std::exception_ptr error;
     try {
         const auto job = [folderPath] { return listPhotoFiles(folderPath); };
-        co_return co_await runOnWorker(job);
+        auto listing = runOnWorker(job);
+        QStringList files = co_await std::move(listing);
+        co_return files;
     } catch (...) {
         error = std::current_exception();
     }
@@ -123,7 +125,9 @@ QCoro::Task<bool> FileLocalDatasourceImpl::fileExists(QString path)
 {
     try {
         const auto job = [path] { return QFileInfo(path).isFile(); };
-        co_return co_await runOnWorker(job);
+        auto testing = runOnWorker(job);
+        const bool exists = co_await std::move(testing);
+        co_return exists;
     } catch (...) {
     }
     co_return false;
@@ -133,7 +137,9 @@ QCoro::Task<bool> FileLocalDatasourceImpl::directoryExists(QString path)
 {
     try {
         const auto job = [path] { return QFileInfo(path).isDir(); };
-        co_return co_await runOnWorker(job);
+        auto testing = runOnWorker(job);
+        const bool exists = co_await std::move(testing);
+        co_return exists;
     } catch (...) {
     }
     co_return false;
@@ -204,7 +210,9 @@ QCoro::Task<std::optional<QString>> FileLocalDatasourceImpl::selectFolder()
 {
     std::exception_ptr error;
     try {
-        co_return co_await m_picker->pickFolder();
+        auto picking = m_picker->pickFolder();
+        std::optional<QString> folder = co_await std::move(picking);
+        co_return folder;
     } catch (...) {
         error = std::current_exception();
     }
@@ -219,7 +227,9 @@ QCoro::Task<bool> FileLocalDatasourceImpl::openFolder(QString folderPath)
         const auto command = m_commands.revealFolder(QFileInfo(folderPath).absoluteFilePath());
         if (!command)
             co_return false;
-        co_return co_await m_runner->run(*command) == 0;
+        auto running = m_runner->run(*command);
+        const int exitCode = co_await std::move(running);
+        co_return exitCode == 0;
     } catch (...) {
     }
     co_return false;

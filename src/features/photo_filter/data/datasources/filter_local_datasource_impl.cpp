@@ -54,7 +54,9 @@ QCoro::Task<FilterResult> FilterLocalDatasourceImpl::filterImages(FilterConfig c
         co_return FilterResult::failed(QStringLiteral("Cấu hình không hợp lệ"), elapsed(stopwatch));
     std::exception_ptr error;
     try {
-        co_return co_await run(std::move(config), std::move(onDuplicateFile), std::move(onProgress), stopwatch);
+        auto running = run(std::move(config), std::move(onDuplicateFile), std::move(onProgress), stopwatch);
+        FilterResult result = co_await std::move(running);
+        co_return result;
     } catch (...) {
         error = std::current_exception();
     }

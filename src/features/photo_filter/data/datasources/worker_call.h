@@ -39,8 +39,9 @@ QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future)
 
 // Runs a blocking function on the global thread pool and awaits it; an exception it throws is
 // raised again in the awaiting coroutine, on the caller's thread.
-// Pass a named function object: GCC 12 destroys a lambda written inside a co_await expression
-// twice when it captures objects with destructors.
+// GCC 12 can destroy some temporaries of a co_await expression twice (lambdas and braced
+// aggregates written inside it, arguments of a coroutine called in "co_return co_await"); so pass a
+// named function object and await a named task.
 template<typename F>
 auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F>>
 {

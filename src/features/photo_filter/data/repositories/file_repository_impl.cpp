@@ -8,7 +8,9 @@ QCoro::Task<Either<std::optional<QString>>> FileRepositoryImpl::selectFolder()
 {
     QString message;
     try {
-        co_return Either<std::optional<QString>>(co_await m_files->selectFolder());
+        auto picking = m_files->selectFolder();
+        std::optional<QString> folder = co_await std::move(picking);
+        co_return Either<std::optional<QString>>(std::move(folder));
     } catch (...) {
         message = currentErrorText();
     }
@@ -19,7 +21,9 @@ QCoro::Task<Either<bool>> FileRepositoryImpl::openFolder(QString path)
 {
     QString message;
     try {
-        co_return Either<bool>(co_await m_files->openFolder(std::move(path)));
+        auto opening = m_files->openFolder(std::move(path));
+        const bool opened = co_await std::move(opening);
+        co_return Either<bool>(opened);
     } catch (...) {
         message = currentErrorText();
     }
@@ -30,8 +34,9 @@ QCoro::Task<Either<QString>> FileRepositoryImpl::exportNotFoundList(QStringList 
 {
     QString message;
     try {
-        co_return Either<QString>(co_await m_files->exportNotFoundList(std::move(notFoundNames),
-                                                                       std::move(destinationFolder)));
+        auto exporting = m_files->exportNotFoundList(std::move(notFoundNames), std::move(destinationFolder));
+        QString path = co_await std::move(exporting);
+        co_return Either<QString>(std::move(path));
     } catch (...) {
         message = currentErrorText();
     }

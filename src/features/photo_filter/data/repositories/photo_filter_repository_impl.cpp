@@ -10,7 +10,11 @@ QCoro::Task<Either<FilterResult>> PhotoFilterRepositoryImpl::filterImages(Filter
 {
     QString message;
     try {
-        co_return co_await m_engine->filterImages(std::move(config), std::move(onDuplicateFile), std::move(onProgress));
+        // Awaited as a named task: GCC 12 can destroy arguments of a coroutine called inside
+        // "co_return co_await" twice.
+        auto running = m_engine->filterImages(std::move(config), std::move(onDuplicateFile), std::move(onProgress));
+        FilterResult result = co_await std::move(running);
+        co_return result;
     } catch (...) {
         message = currentErrorText();
     }
