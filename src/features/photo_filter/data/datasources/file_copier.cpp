@@ -117,6 +117,9 @@ void FileCopier::copy(const QString &sourcePath, const QString &destinationPath,
     if (::fstat(in.get(), &srcStat) != 0)
         fail(QStringLiteral("Cannot read source file ") + sourcePath, errno);
     const qint64 length = srcStat.st_size;
+#if defined(POSIX_FADV_SEQUENTIAL)
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only; failure is harmless
+#endif
 
     // Opened without truncation first, so that a destination which is the source itself (same path,
     // a link to it, or a hard link) is recognised before any byte of it is lost.
