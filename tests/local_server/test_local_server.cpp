@@ -408,6 +408,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(fx.cache->fileFor(key, width)));
     }
 
+    void agedVariantIsTouched()
+    {
+        ServerFixture fx(m_keys);
+        const QString root = shareFolder(fx, m_jpeg);
+        const QByteArray target = encodePath(root + QStringLiteral("/a.jpg")) + "?w=480";
+        const auto first = fx.send("GET", target);
+        QCOMPARE(first.status, 200);
+        const QFileInfo source(root + QStringLiteral("/a.jpg"));
+        const QString variant = fx.cache->fileFor(
+            ImageVariantCache::sourceKey(source.filePath(), source.lastModified().toMSecsSinceEpoch(), source.size()), 480);
+        QFile file(variant);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        file.close();
+        const auto again = fx.send("GET", target);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.body, first.body);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(variant).lastModified() > QDateTime::currentDateTime().addDays(-1), 5000);
+    }
+
     void undecodableImageServedFullSize()
     {
         ServerFixture fx(m_keys);

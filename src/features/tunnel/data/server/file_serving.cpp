@@ -8,15 +8,18 @@
 #include "features/tunnel/data/local_api/serving_rules.h"
 #include "features/tunnel/data/server/uri_text.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
-#include <QTimeZone>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace velmora {
 
 namespace {
+
+// The cache refreshes a served variant's time once it is a day old, so the prune keeps it.
+constexpr qint64 kVariantTouchAgeMs = 24LL * 60 * 60 * 1000;
 
 const QByteArray kAllowOrigin = QByteArrayLiteral("access-control-allow-origin");
 
@@ -25,11 +28,30 @@ QString signedHex(qint64 value)
     return value < 0 ? QStringLiteral("-") + QString::number(-value, 16) : QString::number(value, 16);
 }
 
-// Whole milliseconds since the epoch, floored (a time before 1970 rounds down, not towards zero).
-qint64 modifiedMs(const QFileInfo &info)
+// One status read, following links. Times stay in UTC milliseconds: local-time conversions
+// re-read the zone file on every call, which showed up as the main cost of a revalidation.
+struct FileStatus
 {
-    return info.lastModified().toMSecsSinceEpoch();
-}
+    bool regular = false;
+    qint64 size = 0;
+    qint64 mtimeMs = 0; // floored: a time before 1970 rounds down, not towards zero
+
+    explicit FileStatus(const QString &path)
+    {
+        struct stat st{};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        regular = true;
+        size = st.st_size;
+#ifdef Q_OS_MACOS
+        const timespec t = st.st_mtimespec;
+#else
+        const timespec t = st.st_mtim;
+#endif
+        mtimeMs = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    [[nodiscard]] QDateTime modified() const { return QDateTime::fromMSecsSinceEpoch(mtimeMs, Qt::UTC); }
+};
 
 ApiReply notModified(const QString &tag, const char *cacheControl)
 {
@@ -93,34 +115,42 @@ std::optional<QString> FileServing::publicImagePath(QByteArrayView rawPath, cons
 QCoro::Task<ApiReply> FileServing::serveFile(QString filePath, HttpRequest request)
 {
     // One status read; the file itself is opened only by the sending thread.
-    const QFileInfo info(filePath);
-    if (!info.isFile())
+    const FileStatus info(filePath);
+    if (!info.regular)
         co_return fileNotFound();
     const QByteArray contentType = contentTypeFor(filePath);
-    const qint64 mtimeMs = modifiedMs(info);
-    const QDateTime lastModified = info.lastModified();
+    const QDateTime lastModified = info.modified();
     const std::optional<QByteArray> ifNoneMatch = ifNoneMatchOf(request);
 
     const std::optional<QString> widthText = UriText::queryValue(request.query(), "w");
     const std::optional<qint64> width = widthText ? UriText::parseInt(*widthText) : std::nullopt;
     if (width && *width > 0 && contentType.startsWith("image/")) {
         const int snapped = ImageVariantCache::snapWidth(int(std::min<qint64>(*width, 1 << 30)));
-        const QString tag = variantEtag(ImageVariantCache::sourceKey(filePath, mtimeMs, info.size()), snapped);
+        const QString key = ImageVariantCache::sourceKey(filePath, info.mtimeMs, info.size);
+        const QString tag = variantEtag(key, snapped);
         if (matchesEtag(ifNoneMatch, tag))
             co_return notModified(tag, kVariantCacheControl);
-        const std::optional<QString> variant = co_await m_context.variantCache().variant(filePath, snapped);
+        // Hot path: a variant already on disk and young enough to need no touch is served after
+        // one more status read, without a round trip through the cache's I/O workers.
+        ImageVariantCache &cache = m_context.variantCache();
+        const QString cachedPath = cache.fileFor(key, snapped);
+        const FileStatus cached(cachedPath);
+        if (cached.regular && QDateTime::currentMSecsSinceEpoch() - cached.mtimeMs < kVariantTouchAgeMs)
+            co_return fileReply(cachedPath, cached.size, QByteArrayLiteral("image/jpeg"), kVariantCacheControl, tag,
+                                lastModified);
+        const std::optional<QString> variant = co_await cache.variant(filePath, snapped);
         if (variant) {
-            const QFileInfo variantInfo(*variant);
-            if (variantInfo.isFile())
-                co_return fileReply(*variant, variantInfo.size(), QByteArrayLiteral("image/jpeg"), kVariantCacheControl,
+            const FileStatus variantInfo(*variant);
+            if (variantInfo.regular)
+                co_return fileReply(*variant, variantInfo.size, QByteArrayLiteral("image/jpeg"), kVariantCacheControl,
                                     tag, lastModified);
         }
     }
 
-    const QString tag = fullSizeEtag(mtimeMs, info.size());
+    const QString tag = fullSizeEtag(info.mtimeMs, info.size);
     if (matchesEtag(ifNoneMatch, tag))
         co_return notModified(tag, kFullSizeCacheControl);
-    co_return fileReply(filePath, info.size(), contentType, kFullSizeCacheControl, tag, lastModified);
+    co_return fileReply(filePath, info.size, contentType, kFullSizeCacheControl, tag, lastModified);
 }
 
 QCoro::Task<ApiReply> FileServing::handleFileDownload(HttpRequest request)

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora {
 
@@ -35,6 +36,12 @@ struct PendingRequest
     qint64 discarded = 0;
     ApiReply reply;
 };
+
+// How much of an oversized body is read and dropped so that the 413 reaches the client.
+qint64 discardCap(qint64 maxBody)
+{
+    return 16 * maxBody;
+}
 
 ApiReply tooLargeReply()
 {
@@ -105,6 +112,8 @@ struct HttpServer::Shared
     std::unordered_map<quint64, PendingRequest *> suspended;
     quint64 nextId = 1;
     bool stopping = false;
+    std::vector<std::pair<quint64, HttpRequest>> inbox;
+    bool drainPosted = false;
 
     // Daemon thread: the request is complete; park it and hand it to the event loop.
     MHD_Result handOver(PendingRequest *request)
@@ -124,11 +133,14 @@ struct HttpServer::Shared
             request->state = PendingRequest::State::Dispatched;
             suspended.emplace(id, request);
             MHD_suspend_connection(request->connection);
+            inbox.emplace_back(id, std::move(copy));
+            // One wake-up of the event loop carries every request that arrives before it runs.
+            if (drainPosted)
+                return MHD_YES;
+            drainPosted = true;
         }
         HttpServer *target = owner;
-        QMetaObject::invokeMethod(
-            target, [target, id, copy = std::move(copy)]() mutable { target->dispatch(id, std::move(copy)); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(target, [target] { target->drainInbox(); }, Qt::QueuedConnection);
         return MHD_YES;
     }
 
@@ -187,9 +199,17 @@ struct HttpServer::Shared
             if (length) {
                 bool ok = false;
                 const qint64 declared = QByteArray(length).trimmed().toLongLong(&ok);
-                // Refuse before reading any of it; MHD closes the connection after the reply.
-                if (!ok || declared > maxBody)
-                    return queueReply(connection, tooLargeReply());
+                if (!ok || declared > maxBody) {
+                    // A client waiting for "100 Continue", or one announcing far too much, is
+                    // refused before it sends anything; MHD closes the connection after the reply.
+                    const char *expect = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_EXPECT);
+                    if (!ok || expect || declared > discardCap(maxBody))
+                        return queueReply(connection, tooLargeReply());
+                    // Otherwise let the body drain unkept: closing on unread data resets the
+                    // connection, and the client would lose the reply.
+                    request->state = State::TooLarge;
+                    return MHD_YES;
+                }
                 request->body.reserve(declared);
             }
             return MHD_YES;
@@ -208,7 +228,7 @@ struct HttpServer::Shared
                     // A chunked body that outgrew the limit: count it without keeping it, and give
                     // up on a client that keeps sending far beyond.
                     request->discarded += n;
-                    if (request->discarded > 16 * maxBody)
+                    if (request->discarded > discardCap(maxBody))
                         return MHD_NO;
                 }
                 *uploadSize = 0;
@@ -292,10 +312,24 @@ void HttpServer::stop()
             MHD_resume_connection(request->connection);
         }
         m_shared->suspended.clear();
+        m_shared->inbox.clear();
+        m_shared->drainPosted = false;
     }
     MHD_stop_daemon(daemon);
     m_shared->daemon = nullptr;
     m_port = 0;
+}
+
+void HttpServer::drainInbox()
+{
+    std::vector<std::pair<quint64, HttpRequest>> batch;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        batch.swap(m_shared->inbox);
+        m_shared->drainPosted = false;
+    }
+    for (auto &[id, request] : batch)
+        dispatch(id, std::move(request));
 }
 
 QCoro::Task<void> HttpServer::dispatch(quint64 id, HttpRequest request)

@@ -48,6 +48,7 @@ public:
     struct Shared;
 
 private:
+    void drainInbox();
     QCoro::Task<void> dispatch(quint64 id, HttpRequest request);
 
     Handler m_handler;

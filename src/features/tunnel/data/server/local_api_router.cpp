@@ -56,6 +56,23 @@ bool LocalApiRouter::verify(const QString &path, const QString &body, const QStr
     return valid;
 }
 
+std::optional<QString> LocalApiRouter::publicImagePath(const QByteArray &rawPath)
+{
+    constexpr qsizetype kMemoCap = 4096;
+    QStringList watchFolders = m_context.watchFolders();
+    QStringList whitelist = m_context.whitelist();
+    if (watchFolders != m_memoWatchFolders || whitelist != m_memoWhitelist || m_publicPaths.size() >= kMemoCap) {
+        m_publicPaths.clear();
+        m_memoWatchFolders = std::move(watchFolders);
+        m_memoWhitelist = std::move(whitelist);
+    }
+    if (const auto hit = m_publicPaths.constFind(rawPath); hit != m_publicPaths.cend())
+        return *hit;
+    std::optional<QString> file = FileServing::publicImagePath(rawPath, m_memoWatchFolders, m_memoWhitelist);
+    m_publicPaths.insert(rawPath, file);
+    return file;
+}
+
 QCoro::Task<ApiReply> LocalApiRouter::handle(HttpRequest request)
 {
     const QString path = QString::fromUtf8(request.path());
@@ -160,8 +177,7 @@ QCoro::Task<ApiReply> LocalApiRouter::route(HttpRequest request, QString path, Q
     }
     if (!get)
         co_return ApiReply::failure(QStringLiteral("Endpoint not found"), 404);
-    const std::optional<QString> file =
-        FileServing::publicImagePath(request.path(), m_context.watchFolders(), m_context.whitelist());
+    const std::optional<QString> file = publicImagePath(request.path());
     if (!file)
         co_return ApiReply::failure(QStringLiteral("Endpoint not found or Access Denied"), 404);
     try {

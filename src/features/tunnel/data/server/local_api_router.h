@@ -9,6 +9,8 @@
 #include "features/tunnel/data/server/http_request.h"
 #include "features/tunnel/data/server/rate_limiter.h"
 
+#include <QHash>
+
 #include <QCoro/QCoroTask>
 
 namespace velmora {
@@ -34,12 +36,19 @@ private:
     bool verify(const QString &path, const QString &body, const QString &signature);
     QCoro::Task<ApiReply> route(HttpRequest request, QString path, QString body, bool valid);
 
+    std::optional<QString> publicImagePath(const QByteArray &rawPath);
+
     LocalApiContext &m_context;
     QString m_appVersion;
     QString m_publicKey;
     LocalApiEndpoints m_endpoints;
     FileServing m_files;
     RateLimiter m_limiter;
+    // Request path -> file for the current lists: browsers fetch the same images over and over, and
+    // the mapping is pure text work. Dropped whenever either list changes.
+    QStringList m_memoWatchFolders;
+    QStringList m_memoWhitelist;
+    QHash<QByteArray, std::optional<QString>> m_publicPaths;
 };
 
 } // namespace velmora
