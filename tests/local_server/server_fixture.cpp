@@ -2,10 +2,66 @@
 
 #include "await_task.h"
 
+#include "core/media/variant_renderer.h"
+
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QUrl>
+
+#include <vips/vips8>
 
 using namespace velmora;
+
+namespace fixture {
+
+QByteArray encodePath(const QString &path)
+{
+    return QUrl::toPercentEncoding(path, "/");
+}
+
+QJsonObject jsonOf(const rawhttp::Response &r)
+{
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray testJpeg()
+{
+    VariantRenderer::ensureInitialised();
+    void *buffer = nullptr;
+    size_t length = 0;
+    vips::VImage::black(2000, 1000).write_to_buffer(".jpg", &buffer, &length);
+    QByteArray jpeg(static_cast<const char *>(buffer), qsizetype(length));
+    g_free(buffer);
+    return jpeg;
+}
+
+int jpegWidth(const QByteArray &bytes)
+{
+    return vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").width();
+}
+
+} // namespace fixture
+
+QString ServerFixture::shareFolder(const QByteArray &jpeg, bool whitelist)
+{
+    const QString folder = root() + QStringLiteral("/Ảnh cưới");
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    fixture::writeFile(folder + QStringLiteral("/a.jpg"), jpeg);
+    fixture::writeFile(folder + QStringLiteral("/sub/b.jpg"), jpeg);
+    fixture::writeFile(folder + QStringLiteral("/bad.jpg"), QByteArray("not an image at all"));
+    fixture::writeFile(folder + QStringLiteral("/notes.txt"), QByteArray("hello"));
+    prefs.setStringList(QStringLiteral("watch_folders"), {folder});
+    prefs.setStringList(QStringLiteral("whitelist"), whitelist ? QStringList{folder} : QStringList{});
+    return folder;
+}
 
 ServerFixture::Keys ServerFixture::generateKeys(const QString &dir, QString *error)
 {

@@ -7,9 +7,19 @@
 #include "raw_http.h"
 #include "request_signer.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace fixture {
+QByteArray encodePath(const QString &path);
+QJsonObject jsonOf(const rawhttp::Response &r);
+bool writeFile(const QString &path, const QByteArray &bytes);
+// A black 2000 x 1000 JPEG.
+QByteArray testJpeg();
+int jpegWidth(const QByteArray &bytes);
+} // namespace fixture
 
 // A running local server on loopback over in-memory preferences, a real system log and a variant
 // cache in a temporary folder, with a test key pair made by the openssl command.
@@ -36,6 +46,8 @@ public:
     rawhttp::Response sendSigned(const QByteArray &method, const QByteArray &target, const QByteArray &body = {},
                                  rawhttp::Headers headers = {}) const;
     [[nodiscard]] QByteArray sign(const QByteArray &body) const { return m_signer.sign(body); }
+    // <tmp>/Ảnh cưới/{a.jpg, bad.jpg, notes.txt, sub/b.jpg}, shared (and whitelisted unless told).
+    QString shareFolder(const QByteArray &jpeg, bool whitelist = true);
 
     QTemporaryDir m_dir;
     velmora::MemoryPreferencesStore prefs;
