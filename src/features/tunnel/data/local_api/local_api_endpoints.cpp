@@ -6,7 +6,7 @@
 #include "features/tunnel/data/local_api/create_folder_job.h"
 #include "features/tunnel/data/local_api/folder_listing.h"
 #include "features/tunnel/data/local_api/folder_search.h"
-#include "features/tunnel/data/local_api/off_loop.h"
+#include "core/async/run_on_worker.h"
 #include "features/tunnel/data/local_api/request_body.h"
 #include "features/tunnel/data/local_api/serving_rules.h"
 #include "features/tunnel/data/local_api/shared_folder_ids.h"
@@ -80,11 +80,10 @@ QCoro::Task<ApiReply> LocalApiEndpoints::listFiles(QString body)
         const std::optional<QString> tunnelUrl = m_context.mainTunnelUrl();
 
         const QString rootFolder = *root;
-        const auto listing = startOffLoop([folder, rootFolder, whitelist, tunnelUrl] {
+        auto listing = runOnWorker([folder, rootFolder, whitelist, tunnelUrl] {
             return FolderListing::list(folder, rootFolder, whitelist, tunnelUrl);
         });
-        OffLoop<FolderListing::Result> outcome = co_await listing;
-        FolderListing::Result listed = outcome.take();
+        FolderListing::Result listed = co_await std::move(listing);
         if (!listed.folderExists)
             co_return ApiReply::failure(QStringLiteral("Directory not found"), 404);
         if (!listed.images.isEmpty() && ServingRules::isServable(folder, *root, whitelist))
@@ -101,9 +100,9 @@ QCoro::Task<ApiReply> LocalApiEndpoints::search(QString body)
         const RequestBody request(body);
         const QString query = request.text("path").value_or(QString());
         const FolderSearch folders(m_context.watchFolders(), SharedFolderIds::parse(m_context.sharedFoldersJson()));
-        const auto searching = startOffLoop([folders, query] { return folders.search(query); });
-        OffLoop<OrderedJson> outcome = co_await searching;
-        co_return dataReply(outcome.take());
+        auto searching = runOnWorker([folders, query] { return folders.search(query); });
+        OrderedJson found = co_await std::move(searching);
+        co_return dataReply(found);
     } catch (...) {
         co_return errorReply();
     }
@@ -184,9 +183,8 @@ QCoro::Task<ApiReply> LocalApiEndpoints::createFolder(QString body)
         input.whitelist = m_context.whitelist();
         input.tunnelUrl = m_context.mainTunnelUrl();
 
-        const auto copying = startOffLoop([input] { return CreateFolderJob::run(input); });
-        OffLoop<CreateFolderJob::Result> outcome = co_await copying;
-        CreateFolderJob::Result done = outcome.take();
+        auto copying = runOnWorker([input] { return CreateFolderJob::run(input); });
+        CreateFolderJob::Result done = co_await std::move(copying);
         OrderedJson reply;
         reply["success"] = true;
         reply["path"] = destination->toStdString();

@@ -4,7 +4,7 @@
 #include "core/settings/build_settings.h"
 #include "features/photo_filter/import/data/ocr/vision_image_preparer.h"
 #include "features/photo_filter/import/data/readers/import_texts.h"
-#include "features/photo_filter/import/data/readers/run_off_loop.h"
+#include "core/async/run_on_worker.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
@@ -69,7 +69,7 @@ QCoro::Task<QString> VisionTextRecognizer::recognizeText(QString imagePath)
             throw AppException(ImportTexts::ocrNotConfigured());
         // Named steps: GCC 12 mishandles temporaries inside co_await expressions.
         QCoro::Task<QByteArray> prepare =
-            runOffLoop([imagePath] { return VisionImagePreparer::prepareFile(imagePath); });
+            runOnWorker([imagePath] { return VisionImagePreparer::prepareFile(imagePath); });
         QByteArray jpeg = co_await std::move(prepare);
         QString text = co_await sendRequest(std::move(jpeg));
         co_return text;

@@ -5,7 +5,7 @@
 #include "features/photo_filter/import/data/readers/excel_name_list_reader.h"
 #include "features/photo_filter/import/data/readers/import_texts.h"
 #include "features/photo_filter/import/data/readers/name_list_parser.h"
-#include "features/photo_filter/import/data/readers/run_off_loop.h"
+#include "core/async/run_on_worker.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,14 +81,14 @@ QStringList NameListReader::readNamesFromFileBlocking(const QString &path)
 QCoro::Task<QStringList> NameListReader::readNames(QString path, Kind kind)
 {
     // Named steps: GCC 12 mishandles temporaries inside co_await expressions.
-    QCoro::Task<QStringList> task = runOffLoop([path, kind] { return readNamesBlocking(path, kind); });
+    QCoro::Task<QStringList> task = runOnWorker([path, kind] { return readNamesBlocking(path, kind); });
     QStringList names = co_await std::move(task);
     co_return names;
 }
 
 QCoro::Task<QStringList> NameListReader::readNamesFromFile(QString path)
 {
-    QCoro::Task<QStringList> task = runOffLoop([path] { return readNamesFromFileBlocking(path); });
+    QCoro::Task<QStringList> task = runOnWorker([path] { return readNamesFromFileBlocking(path); });
     QStringList names = co_await std::move(task);
     co_return names;
 }
