@@ -1,19 +1,9 @@
 #pragma once
-#include <QCoro/QCoroTask>
+#include "core/async/wait_for.h"
 
-#include <optional>
-
-// QCoro::waitFor needs a default-constructible result; Either has none.
-template<typename T>
-QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T> *out)
-{
-    out->emplace(co_await std::move(task));
-}
-
+// Runs a task to completion in a test and returns its value or rethrows its error.
 template<typename T>
 T awaitTask(QCoro::Task<T> task)
 {
-    std::optional<T> out;
-    QCoro::waitFor(storeResult(std::move(task), &out));
-    return std::move(*out);
+    return velmora::waitForTask(std::move(task));
 }
