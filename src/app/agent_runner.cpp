@@ -55,7 +55,8 @@ QCoro::Task<void> AgentRunner::run()
                 throw AppException(QStringLiteral("the main view could not be loaded"));
             }
         }
-        m_context = co_await bootstrapApp(bootstrapOptions(), m_view.get());
+        auto starting = bootstrapApp(bootstrapOptions(), m_view.get());
+        m_context = co_await std::move(starting);
         if (headless) {
             m_printer = std::make_unique<HeadlessLogPrinter>(*m_context->container.get<CloudflaredDatasource>());
             co_await startLocalServing();
@@ -72,7 +73,8 @@ QCoro::Task<void> AgentRunner::startLocalServing()
     // driven from a shell.
     auto repository = m_context->container.get<LocalServerRepository>();
     if (!m_options.shareFolders.isEmpty()) {
-        const auto config = co_await repository->getConfig();
+        auto reading = repository->getConfig();
+        const auto config = co_await std::move(reading);
         if (config.isLeft())
             throw AppException(config.left().message());
         QStringList watch = config.right().watchFolders;
@@ -87,14 +89,17 @@ QCoro::Task<void> AgentRunner::startLocalServing()
             if (!whitelist.contains(path))
                 whitelist.append(path);
         }
-        const auto watchSaved = co_await repository->updateWatchFolders(watch);
+        auto savingWatch = repository->updateWatchFolders(watch);
+        const auto watchSaved = co_await std::move(savingWatch);
         if (watchSaved.isLeft())
             throw AppException(watchSaved.left().message());
-        const auto whitelistSaved = co_await repository->updateWhitelist(whitelist);
+        auto savingWhitelist = repository->updateWhitelist(whitelist);
+        const auto whitelistSaved = co_await std::move(savingWhitelist);
         if (whitelistSaved.isLeft())
             throw AppException(whitelistSaved.left().message());
     }
-    const auto port = co_await repository->startServer();
+    auto starting = repository->startServer();
+    const auto port = co_await std::move(starting);
     if (port.isLeft())
         throw AppException(port.left().message());
 }

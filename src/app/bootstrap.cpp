@@ -51,11 +51,13 @@ QCoro::Task<std::unique_ptr<AppContext>> bootstrapApp(BootstrapOptions options, 
     context->config = std::make_unique<AppConfig>(*context->preferences, *context->secureStore,
                                                   AppConfig::bundledAssets(options.executablePath),
                                                   options.executablePath);
-    co_await context->config->loadFromFiles();
+    auto loading = context->config->loadFromFiles();
+    co_await std::move(loading);
     // 6. Storage: the per-application data folder exists before anything writes into it.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     // 7. The object container.
-    co_await configureDependencies(*context);
+    auto filling = configureDependencies(*context);
+    co_await std::move(filling);
     // 8. The state container's controllers.
     context->photoFilter = context->container.get<PhotoFilter>();
     // 9-10. Sign-in restoration and the tray come with their features.

@@ -36,9 +36,11 @@ QCoro::Task<void> configureDependencies(AppContext &context)
 
     // Platform handles and shared services.
     std::shared_ptr<PreferencesStore> preferences = context.preferences;
-    co_await c.registerPreResolved<PreferencesStore>([preferences]() -> QCoro::Task<std::shared_ptr<PreferencesStore>> {
+    // Awaited from a named task: GCC 12 destroys a capturing lambda written inside co_await twice.
+    auto resolving = c.registerPreResolved<PreferencesStore>([preferences]() -> QCoro::Task<std::shared_ptr<PreferencesStore>> {
         co_return preferences;
     });
+    co_await std::move(resolving);
     c.registerInstance<SecureStore>(context.secureStore);
     c.registerLazySingleton<QNetworkAccessManager>([](ServiceContainer &) { return std::make_shared<QNetworkAccessManager>(); });
     c.registerLazySingleton<ImageVariantCache>([](ServiceContainer &) { return std::make_shared<ImageVariantCache>(); });

@@ -41,7 +41,8 @@ public:
     template<typename T>
     QCoro::Task<void> registerPreResolved(std::function<QCoro::Task<std::shared_ptr<T>>()> create)
     {
-        std::shared_ptr<T> instance = co_await create();
+        auto pending = create();
+        std::shared_ptr<T> instance = co_await std::move(pending);
         if (!instance)
             throw std::runtime_error(std::string("pre-resolved entry produced nothing: ") + typeid(T).name());
         Entry e{Kind::PreResolved, {}, std::any(std::move(instance))};
