@@ -4,6 +4,7 @@
 #include "core/media/render_slots.h"
 #include "core/media/variant_cache_disk.h"
 #include "core/media/variant_renderer.h"
+#include "core/platform/file_status.h"
 
 #include <QDir>
 #include <QPointer>
@@ -144,6 +145,17 @@ QCoro::Task<std::optional<QString>> ImageVariantCache::variant(QString path, int
     if (!written)
         co_return std::nullopt;
     co_return file;
+}
+
+std::optional<ImageVariantCache::CachedVariant> ImageVariantCache::cachedVariant(const QString &key, int width)
+{
+    const QString file = fileFor(key, snapWidth(width));
+    const FileStatus status(file);
+    if (!status.regular)
+        return std::nullopt;
+    if (QDateTime::currentMSecsSinceEpoch() - status.mtimeMs > VariantCacheDisk::kTouchAfterMs)
+        touchLater(file);
+    return CachedVariant{file, status.size};
 }
 
 void ImageVariantCache::touchLater(const QString &file)

@@ -62,6 +62,15 @@ public:
     // <cacheDir>/<key>_w<width>.jpg
     [[nodiscard]] QString fileFor(const QString &key, int width) const;
 
+    struct CachedVariant
+    {
+        QString file;
+        qint64 size = 0;
+    };
+    // A variant of that source key already on disk, found with one status read on the caller's
+    // thread (cheap enough for the serving hot path). An aged variant is touched in the background.
+    [[nodiscard]] std::optional<CachedVariant> cachedVariant(const QString &key, int width);
+
     // The variant file for the snapped width, rendering it first when missing. nullopt when the
     // path is not a regular file or cannot be decoded. Throws AppException when the variant
     // could not be written (for example a full disk).

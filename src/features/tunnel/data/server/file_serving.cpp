@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/media/image_variant_cache.h"
 #include "core/media/velmora_image_formats.h"
+#include "core/platform/file_status.h"
 #include "core/utils/agent_path.h"
 #include "features/tunnel/data/local_api/local_api_context.h"
 #include "features/tunnel/data/local_api/serving_rules.h"
@@ -12,14 +13,12 @@
 #include <QLocale>
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace velmora {
 
 namespace {
 
 // The cache refreshes a served variant's time once it is a day old, so the prune keeps it.
-constexpr qint64 kVariantTouchAgeMs = 24LL * 60 * 60 * 1000;
 
 const QByteArray kAllowOrigin = QByteArrayLiteral("access-control-allow-origin");
 
@@ -27,31 +26,6 @@ QString signedHex(qint64 value)
 {
     return value < 0 ? QStringLiteral("-") + QString::number(-value, 16) : QString::number(value, 16);
 }
-
-// One status read, following links. Times stay in UTC milliseconds: local-time conversions
-// re-read the zone file on every call, which showed up as the main cost of a revalidation.
-struct FileStatus
-{
-    bool regular = false;
-    qint64 size = 0;
-    qint64 mtimeMs = 0; // floored: a time before 1970 rounds down, not towards zero
-
-    explicit FileStatus(const QString &path)
-    {
-        struct stat st{};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            return;
-        regular = true;
-        size = st.st_size;
-#ifdef Q_OS_MACOS
-        const timespec t = st.st_mtimespec;
-#else
-        const timespec t = st.st_mtim;
-#endif
-        mtimeMs = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    }
-    [[nodiscard]] QDateTime modified() const { return QDateTime::fromMSecsSinceEpoch(mtimeMs, Qt::UTC); }
-};
 
 ApiReply notModified(const QString &tag, const char *cacheControl)
 {
@@ -130,13 +104,10 @@ QCoro::Task<ApiReply> FileServing::serveFile(QString filePath, HttpRequest reque
         const QString tag = variantEtag(key, snapped);
         if (matchesEtag(ifNoneMatch, tag))
             co_return notModified(tag, kVariantCacheControl);
-        // Hot path: a variant already on disk and young enough to need no touch is served after
-        // one more status read, without a round trip through the cache's I/O workers.
+        // Hot path: a variant already on disk costs one more status read, no worker round trip.
         ImageVariantCache &cache = m_context.variantCache();
-        const QString cachedPath = cache.fileFor(key, snapped);
-        const FileStatus cached(cachedPath);
-        if (cached.regular && QDateTime::currentMSecsSinceEpoch() - cached.mtimeMs < kVariantTouchAgeMs)
-            co_return fileReply(cachedPath, cached.size, QByteArrayLiteral("image/jpeg"), kVariantCacheControl, tag,
+        if (const auto cached = cache.cachedVariant(key, snapped))
+            co_return fileReply(cached->file, cached->size, QByteArrayLiteral("image/jpeg"), kVariantCacheControl, tag,
                                 lastModified);
         const std::optional<QString> variant = co_await cache.variant(filePath, snapped);
         if (variant) {
